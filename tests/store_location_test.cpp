@@ -1,0 +1,61 @@
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "history/store_location.h"
+
+namespace {
+
+using history::MaskedUrl;
+using history::ParseStoreLocation;
+using history::StoreKind;
+
+TEST(StoreLocation, ServerUrlsAreTheServerAndEverythingElseAFile) {
+    EXPECT_EQ(ParseStoreLocation("postgresql://lab/k720").kind, StoreKind::Postgres);
+    EXPECT_EQ(ParseStoreLocation("postgres://lab/k720").kind, StoreKind::Postgres);
+    for (const char* file : {"day.sqlite", "/data/postgresql/h.sqlite", "postgresql:x", ""}) {
+        const history::StoreLocation location = ParseStoreLocation(file);
+        EXPECT_EQ(location.kind, StoreKind::Sqlite) << file;
+        EXPECT_EQ(location.target, file);
+    }
+}
+
+TEST(StoreLocation, NoPasswordIsEverShown) {
+    const history::StoreLocation location =
+        ParseStoreLocation("postgresql://bench:s3cret@lab:5432/k720?sslmode=require");
+    EXPECT_EQ(location.target, "postgresql://bench:s3cret@lab:5432/k720?sslmode=require");
+    EXPECT_EQ(location.shown, "postgresql://bench:***@lab:5432/k720?sslmode=require");
+    // An '@' inside the password, and passwords among the parameters.
+    EXPECT_EQ(MaskedUrl("postgresql://bench:p@ss@lab/k720"), "postgresql://bench:***@lab/k720");
+    EXPECT_EQ(MaskedUrl("postgresql://lab/k720?user=bench&password=s3cret&connect_timeout=5"),
+              "postgresql://lab/k720?user=bench&password=***&connect_timeout=5");
+    EXPECT_EQ(MaskedUrl("postgresql://lab/k720?password=a&password=b"),
+              "postgresql://lab/k720?password=***&password=***");
+    // Nothing to hide: the URL as it is (a '@' or ':' after the host is no user part).
+    for (const char* plain : {"postgresql://bench@lab/k720", "postgresql://lab:5432/k@720",
+                              "postgresql:///k720?host=/run/pg"}) {
+        EXPECT_EQ(MaskedUrl(plain), plain);
+    }
+}
+
+TEST(StoreLocation, DefaultFollowsTheDataFolderOfTheUser) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const std::string savedData = data ? data : "";
+    setenv("HOME", "/home/bench", 1);
+    setenv("XDG_DATA_HOME", "/srv/data", 1);
+    EXPECT_EQ(history::DefaultStorePath(), "/srv/data/k720/history.sqlite");
+    // A relative XDG_DATA_HOME is ignored, as the base directory rules say.
+    setenv("XDG_DATA_HOME", "data", 1);
+    EXPECT_EQ(history::DefaultStorePath(), "/home/bench/.local/share/k720/history.sqlite");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(history::DefaultStorePath(), std::nullopt);
+    setenv("HOME", home.c_str(), 1);
+    if (data != nullptr) {
+        setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    }
+}
+
+} // namespace
