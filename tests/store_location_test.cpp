@@ -18,6 +18,21 @@ TEST(StoreLocation, ServerUrlsAreTheServerAndEverythingElseAFile) {
         const history::StoreLocation location = ParseStoreLocation(file);
         EXPECT_EQ(location.kind, StoreKind::Sqlite) << file;
         EXPECT_EQ(location.target, file);
+        EXPECT_EQ(location.problem, "");
+    }
+    for (const char* good :
+         {"postgresql://bench@lab:5432/k720?sslmode=require", "postgresql://[::1]:5432/k720",
+          "postgresql:///k720?host=/run/pg", "postgres://bench:p%40ss@lab/k720"}) {
+        EXPECT_EQ(ParseStoreLocation(good).problem, "") << good;
+    }
+    // The message names the URL with its password masked.
+    const history::StoreLocation bad = ParseStoreLocation("postgresql://bench:s3cret@lab:54x2/k");
+    EXPECT_NE(bad.problem.find("postgresql://bench:***@lab:54x2/k"), std::string::npos)
+        << bad.problem;
+    for (const char* malformed :
+         {"postgresql://lab:/k720", "postgresql://lab:123456/k720", "postgresql://lab/k 720",
+          "postgresql://lab/k%2", "postgresql://[::1/k"}) {
+        EXPECT_NE(ParseStoreLocation(malformed).problem, "") << malformed;
     }
 }
 
