@@ -93,6 +93,29 @@ same "report --json gives the Linux k720ctl's figures" "$scratch/report.json" \
   "$scratch/linux/report.json"
 grep -q "<svg" "$scratch/all.html" || fail "report --html: no plots in the page"
 
+# The history in a SQLite file: a reading recorded after its file, the same file again adding
+# nothing, the default store in the local application data folder, the report over it equal to
+# the Linux k720ctl's, and a server's URL refused by this build.
+win --port "$port" read --unit all --out 'C:\k720ctl\again.csv' --store 'C:\k720ctl\h.sqlite'
+expect "read --store records the file" 0 " new readings, 0 already in the history"
+win history import 'C:\k720ctl\all.csv' --store 'C:\k720ctl\h.sqlite'
+expect "history import of the same readings adds nothing" 0 "all.csv: 0 new readings"
+win history import 'C:\k720ctl\all.csv'
+expect "history import into the default store" 0 " already in the history"
+win history list
+expect "history list of the default store" 0 "all.csv"
+win history report --store 'C:\k720ctl\h.sqlite' --json
+expect "history report --json" 0 '"trend"'
+tr -d '\r' <"$scratch/out" | grep -v '"date"' >"$scratch/history.json"
+"$linux" history import "$scratch/linux/all.csv" --store "$scratch/linux/h.sqlite" >/dev/null
+"$linux" history report --store "$scratch/linux/h.sqlite" --json | grep -v '"date"' \
+  >"$scratch/linux/history.json"
+same "history report --json gives the Linux k720ctl's figures" "$scratch/history.json" \
+  "$scratch/linux/history.json"
+win history list --store postgresql://bench:s3cret@lab/k720
+expect "a server's URL is refused by the Windows build" 1 "bench:***@lab"
+[[ "$err" == *s3cret* ]] && fail "the password was shown: $err"
+
 mkdir -p units
 win --port "${port,,}" read --unit P --out 'units\p.csv'
 expect "read into a relative path with backslashes, the port in lower case" 0 "Data received."
