@@ -112,6 +112,27 @@ tr -d '\r' <"$scratch/out" >"$scratch/history.json"
   >"$scratch/linux/history.json"
 same "history report --json gives the Linux k720ctl's figures" "$scratch/history.json" \
   "$scratch/linux/history.json"
+# The same cells into packs: the same placement as the Linux k720ctl's, from the file and from the
+# history, the labels' CSV byte for byte, and the page with its plots.
+win packs 'C:\k720ctl\all.csv' --series 6 --parallel 2 --count 3 --json \
+  --csv 'C:\k720ctl\labels.csv' --html 'C:\k720ctl\packs.html'
+expect "packs --json --csv --html" 0 '"plainDealSpreadPercent"'
+tr -d '\r' <"$scratch/out" >"$scratch/packs.json"
+"$linux" packs "$scratch/linux/all.csv" --series 6 --parallel 2 --count 3 --json \
+  --csv "$scratch/linux/labels.csv" >"$scratch/linux/packs.json"
+same "packs --json places the cells as the Linux k720ctl does" "$scratch/packs.json" \
+  "$scratch/linux/packs.json"
+same "packs --csv writes the Linux k720ctl's labels" "$scratch/labels.csv" \
+  "$scratch/linux/labels.csv"
+grep -q '<svg class="group-resistances"' "$scratch/packs.html" || fail "packs --html: no plots"
+win packs --store 'C:\k720ctl\h.sqlite' --unit P --series 4 --parallel 3 --json
+expect "packs from the history" 0 '"cell": "P-'
+tr -d '\r' <"$scratch/out" >"$scratch/packs-history.json"
+"$linux" packs --store "$scratch/linux/h.sqlite" --unit P --series 4 --parallel 3 --json \
+  >"$scratch/linux/packs-history.json"
+same "packs --store places the cells as the Linux k720ctl does" "$scratch/packs-history.json" \
+  "$scratch/linux/packs-history.json"
+
 win history list --store postgresql://bench:s3cret@lab/k720
 expect "a server's URL is refused by the Windows build" 1 "bench:***@lab"
 [[ "$err" == *s3cret* ]] && fail "the password was shown: $err"
